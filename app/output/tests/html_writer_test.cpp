@@ -106,6 +106,13 @@ TEST(HtmlSiteMap, EscapingKeepsTextsAndAddressesInTheirPlaces) {
     std::string href;
     AppendHrefValue(href, "http://h/it's?a=1&copy=2");
     EXPECT_EQ(href, "http://h/it&#39;s?a=1&amp;copy=2");
+    // Appended after text already there, whose own ampersand is left alone; the host ends at ? or #.
+    href = "x&";
+    AppendHrefValue(href, "http://User:p'w@H.example#top&up");
+    EXPECT_EQ(href, "x&http://User:p&#39;w@H.example#top&amp;up");
+    EXPECT_EQ(FindFirstOfFew("ab#c?d", "/?#"), 2u);
+    EXPECT_EQ(FindFirstOfFew("ab#c?d", "/?#", 3), 4u);
+    EXPECT_EQ(FindFirstOfFew("ab", "/?#", 5), std::string_view::npos);
     const std::string once = PercentEncodeUrl("http://h/\"><x y=1>");
     EXPECT_EQ(PercentEncodeUrl(once), once);
 }
