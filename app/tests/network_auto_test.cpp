@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,16 @@ Crawl RunCrawl(const fs::path& dir, const fs::path& config, const std::string& s
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// An https site on loopback with one page, and the authority to trust for it.
+std::unique_ptr<testsupport::NginxPeer> SecureHome() {
+    testsupport::NginxOptions secure;
+    secure.tls = true;
+    auto site = std::make_unique<testsupport::NginxPeer>(secure);
+    if (site->Running())
+        site->Put("/index.html", "<html><head><title>Secure home</title></head><body></body></html>");
+    return site;
 }
 
 using NetworkAutoTest = MainFormTest;
@@ -153,11 +164,8 @@ TEST_F(NetworkAutoTest, ACrawlWhoseNetworkLibraryCannotStartSaysWhyAndEnds) {
 // variable names what, and why: a named pipe too, which the network library would have read for ever, and
 // a file the library itself refuses. A crawl over http needs none of them.
 TEST_F(NetworkAutoTest, UnusableAuthoritiesTheEnvironmentNamesEndTheRunSayingWhichAndWhy) {
-    testsupport::NginxOptions secure;
-    secure.tls = true;
-    testsupport::NginxPeer site(secure);
-    ASSERT_TRUE(site.Running());
-    site.Put("/index.html", "<html><head><title>Secure home</title></head><body></body></html>");
+    const auto site = SecureHome();
+    ASSERT_TRUE(site->Running());
     const fs::path pipe = dir_ / "authorities.pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const fs::path folder = dir_ / "authorities";
@@ -167,7 +175,7 @@ TEST_F(NetworkAutoTest, UnusableAuthoritiesTheEnvironmentNamesEndTheRunSayingWhi
     const fs::path text = dir_ / "text.pem";
     std::ofstream(text) << "no certificate here\n";
     const fs::path missing = dir_ / "missing.pem";
-    const std::string goodFile = "SSL_CERT_FILE='" + site.CaFile() + "' ";
+    const std::string goodFile = "SSL_CERT_FILE='" + site->CaFile() + "' ";
     struct Case {
         std::string environment, said;
     };
@@ -191,7 +199,7 @@ TEST_F(NetworkAutoTest, UnusableAuthoritiesTheEnvironmentNamesEndTheRunSayingWhi
         folderCase(text, "it is not a folder"),
     };
     for (const Case& c : cases) {
-        const Crawl crawl = RunCrawl(dir_, config_, site.Url("/"), c.environment);
+        const Crawl crawl = RunCrawl(dir_, config_, site->Url("/"), c.environment);
         EXPECT_NE(crawl.status, 137) << "the run waited for ever: " << c.environment;
         EXPECT_NE(crawl.status, 0) << c.environment << "\n" << crawl.output;
         EXPECT_TRUE(Has(crawl.output, "could not be loaded: " + c.said)) << crawl.output;
@@ -209,12 +217,9 @@ TEST_F(NetworkAutoTest, UnusableAuthoritiesTheEnvironmentNamesEndTheRunSayingWhi
 // A proxy that refuses the tunnel to an https site, however it refuses, or whose name is not found, is
 // named as the one at fault, without the password its address may carry.
 TEST_F(NetworkAutoTest, AProxyThatRefusesTheTunnelIsNamedAsTheOneAtFault) {
-    testsupport::NginxOptions secure;
-    secure.tls = true;
-    testsupport::NginxPeer site(secure);
-    ASSERT_TRUE(site.Running());
-    site.Put("/index.html", "<html><head><title>Secure home</title></head><body></body></html>");
-    const std::string trust = "SSL_CERT_FILE='" + site.CaFile() + "' ";
+    const auto site = SecureHome();
+    ASSERT_TRUE(site->Running());
+    const std::string trust = "SSL_CERT_FILE='" + site->CaFile() + "' ";
     const std::pair<const char*, std::string> refusals[] = {
         {"403", "refused the tunnel to the server: it answered 403"},
         {"407", "refused the tunnel to the server: it answered 407, asking for a user name and password"},
@@ -226,7 +231,7 @@ TEST_F(NetworkAutoTest, AProxyThatRefusesTheTunnelIsNamedAsTheOneAtFault) {
         ASSERT_TRUE(proxy.Running()) << answer;
         const std::string address = "http://127.0.0.1:" + std::to_string(proxy.Port());
         const Crawl crawl =
-            RunCrawl(dir_, config_, site.Url("/"),
+            RunCrawl(dir_, config_, site->Url("/"),
                      trust + "https_proxy=http://someone:secret@127.0.0.1:" + std::to_string(proxy.Port()));
         EXPECT_NE(crawl.status, 0) << answer << "\n" << crawl.output;
         EXPECT_TRUE(Has(crawl.output,
@@ -236,7 +241,7 @@ TEST_F(NetworkAutoTest, AProxyThatRefusesTheTunnelIsNamedAsTheOneAtFault) {
     }
     // A label longer than names take fails the lookup here, without a query leaving the machine.
     const std::string nowhere = "http://" + std::string(70, 'x') + ".invalid:3128";
-    const Crawl crawl = RunCrawl(dir_, config_, site.Url("/"), trust + "HTTPS_PROXY=" + nowhere);
+    const Crawl crawl = RunCrawl(dir_, config_, site->Url("/"), trust + "HTTPS_PROXY=" + nowhere);
     EXPECT_NE(crawl.status, 0) << crawl.output;
     EXPECT_TRUE(Has(crawl.output, "could not be loaded: the host name of the proxy " + nowhere +
                                       " (named by HTTPS_PROXY) was not found"))
