@@ -1,9 +1,12 @@
 // Crawls as cron runs them, on a network set up as a user's may be: a proxy named in the environment, a
-// network library that cannot start, a server whose answers cannot be framed.
+// network library that cannot start, a server whose answers cannot be framed, certificate authorities or a
+// proxy that cannot be used.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +29,8 @@ struct Crawl {
 };
 
 // Runs the program unattended on a profile for the site, in an environment without the caller's proxy
-// variables and with the NAME=value words of `environment`; stopped after two minutes (status 137).
+// variables and with the NAME=value words of `environment`; stopped after two minutes (status 137, which
+// the tests take as a failure).
 Crawl RunCrawl(const fs::path& dir, const fs::path& config, const std::string& site,
                const std::string& environment) {
     TMapProfile profile;
@@ -59,6 +63,16 @@ Crawl RunCrawl(const fs::path& dir, const fs::path& config, const std::string& s
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// An https site on loopback with one page, and the authority to trust for it.
+std::unique_ptr<testsupport::NginxPeer> SecureHome() {
+    testsupport::NginxOptions secure;
+    secure.tls = true;
+    auto site = std::make_unique<testsupport::NginxPeer>(secure);
+    if (site->Running())
+        site->Put("/index.html", "<html><head><title>Secure home</title></head><body></body></html>");
+    return site;
 }
 
 using NetworkAutoTest = MainFormTest;
@@ -144,6 +158,94 @@ TEST_F(NetworkAutoTest, ACrawlWhoseNetworkLibraryCannotStartSaysWhyAndEnds) {
     const Crawl crawl = RunCrawl(dir_, config_, site.Url("/"), "");
     EXPECT_EQ(crawl.status, 0) << crawl.output;
     EXPECT_TRUE(Has(ReadFile(crawl.map), "Home"));
+}
+
+// Certificate authorities the environment names that cannot be used end a crawl over https saying which
+// variable names what, and why: a named pipe too, which the network library would have read for ever, and
+// a file the library itself refuses. A crawl over http needs none of them.
+TEST_F(NetworkAutoTest, UnusableAuthoritiesTheEnvironmentNamesEndTheRunSayingWhichAndWhy) {
+    const auto site = SecureHome();
+    ASSERT_TRUE(site->Running());
+    const fs::path pipe = dir_ / "authorities.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path folder = dir_ / "authorities";
+    fs::create_directories(folder);
+    const fs::path empty = dir_ / "empty.pem";
+    std::ofstream(empty).flush();
+    const fs::path text = dir_ / "text.pem";
+    std::ofstream(text) << "no certificate here\n";
+    const fs::path missing = dir_ / "missing.pem";
+    const std::string goodFile = "SSL_CERT_FILE='" + site->CaFile() + "' ";
+    struct Case {
+        std::string environment, said;
+    };
+    const auto file = [](const fs::path& path, const std::string& why) {
+        return Case{"SSL_CERT_FILE='" + path.string() + "'",
+                    "the certificate authorities file \"" + path.string() +
+                        "\" that SSL_CERT_FILE names cannot be used: " + why};
+    };
+    const auto folderCase = [&](const fs::path& path, const std::string& why) {
+        return Case{goodFile + "SSL_CERT_DIR='" + path.string() + "'",
+                    "the certificate authorities folder \"" + path.string() +
+                        "\" that SSL_CERT_DIR names cannot be used: " + why};
+    };
+    const Case cases[] = {
+        file(pipe, "it is a named pipe (FIFO)"),
+        file(folder, "it is a folder"),
+        file(missing, "there is no such file"),
+        file(empty, "it is empty"),
+        file(text, "the TLS library found no certificate in it"),
+        folderCase(missing, "there is no such folder"),
+        folderCase(text, "it is not a folder"),
+    };
+    for (const Case& c : cases) {
+        const Crawl crawl = RunCrawl(dir_, config_, site->Url("/"), c.environment);
+        EXPECT_NE(crawl.status, 137) << "the run waited for ever: " << c.environment;
+        EXPECT_NE(crawl.status, 0) << c.environment << "\n" << crawl.output;
+        EXPECT_TRUE(Has(crawl.output, "could not be loaded: " + c.said)) << crawl.output;
+        EXPECT_FALSE(Has(crawl.output, "certificate was not accepted")) << crawl.output;
+    }
+
+    testsupport::NginxPeer open({});
+    ASSERT_TRUE(open.Running());
+    open.Put("/index.html", "<html><head><title>Plain home</title></head><body></body></html>");
+    const Crawl plain = RunCrawl(dir_, config_, open.Url("/"), "SSL_CERT_FILE='" + pipe.string() + "'");
+    EXPECT_EQ(plain.status, 0) << plain.output;
+    EXPECT_TRUE(Has(ReadFile(plain.map), "Plain home")) << plain.output;
+}
+
+// A proxy that refuses the tunnel to an https site, however it refuses, or whose name is not found, is
+// named as the one at fault, without the password its address may carry.
+TEST_F(NetworkAutoTest, AProxyThatRefusesTheTunnelIsNamedAsTheOneAtFault) {
+    const auto site = SecureHome();
+    ASSERT_TRUE(site->Running());
+    const std::string trust = "SSL_CERT_FILE='" + site->CaFile() + "' ";
+    const std::pair<const char*, std::string> refusals[] = {
+        {"403", "refused the tunnel to the server: it answered 403"},
+        {"407", "refused the tunnel to the server: it answered 407, asking for a user name and password"},
+        {"garbage", "answered the tunnel request with something that is not HTTP"},
+        {"close", "closed the connection without answering the tunnel request"},
+    };
+    for (const auto& [answer, said] : refusals) {
+        PeerProcess proxy({"python3", PW_SOURCE_DIR "/tests/support/refusing_proxy.py", answer});
+        ASSERT_TRUE(proxy.Running()) << answer;
+        const std::string address = "http://127.0.0.1:" + std::to_string(proxy.Port());
+        const Crawl crawl =
+            RunCrawl(dir_, config_, site->Url("/"),
+                     trust + "https_proxy=http://someone:secret@127.0.0.1:" + std::to_string(proxy.Port()));
+        EXPECT_NE(crawl.status, 0) << answer << "\n" << crawl.output;
+        EXPECT_TRUE(Has(crawl.output,
+                        "could not be loaded: the proxy " + address + " (named by https_proxy) " + said))
+            << crawl.output;
+        EXPECT_FALSE(Has(crawl.output, "secret")) << crawl.output;
+    }
+    // A label longer than names take fails the lookup here, without a query leaving the machine.
+    const std::string nowhere = "http://" + std::string(70, 'x') + ".invalid:3128";
+    const Crawl crawl = RunCrawl(dir_, config_, site->Url("/"), trust + "HTTPS_PROXY=" + nowhere);
+    EXPECT_NE(crawl.status, 0) << crawl.output;
+    EXPECT_TRUE(Has(crawl.output, "could not be loaded: the host name of the proxy " + nowhere +
+                                      " (named by HTTPS_PROXY) was not found"))
+        << crawl.output;
 }
 
 // A Content-Length field that lists two lengths leaves the page's end unknown: taking the first would cut
